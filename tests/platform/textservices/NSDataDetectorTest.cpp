@@ -1,10 +1,7 @@
+#include <tests/Testing.h>
+
 #include <zorvan/platform/textservices/NSDataDetector.h>
 
-#include <gtest/gtest.h>
-
-#include <chrono>
-
-using namespace zorvan;
 using Texts = std::vector<std::string>;
 
 namespace {
@@ -22,81 +19,39 @@ std::vector<std::string> linksIn(std::string_view text) {
 } // namespace
 
 TEST(NSDataDetector, TakesTheWholeOfALink) {
-    for (const std::string_view link : {
-             "http://example.com",
-             "https://example.com/",
-             "HTTPS://EXAMPLE.COM/Path",
-             "https://user:pass@example.com:8080/a/b.html?q=1&r=%20#top",
-             "https://en.example.org/wiki/Graph_(discrete_mathematics)",
-             "https://example.com/a,b;c/d",
-             "https://example.com/?q=[a]",
-             "http://localhost:3000/x",
-             "http://intranet/",
-             "http://192.168.1.1/admin",
-             "http://[2001:db8::1]:8080/",
-             "https://münchen.example/straße",
-             "https://例え.テスト/ページ",
-             "https://xn--mnchen-3ya.de",
-             "ftp://ftp.example.net/pub/",
-             "ssh://git@host/repository.git",
-             "myapp://open?item=5",
-             "file:///home/user/a.txt",
-             "www.example.com",
-             "www.example.internal/x",
-             "example.com",
-             "example.co.uk/path?x=y",
-             "sub.domain.example.com.np",
-             "example.photography",
-             "example.com:8080",
-             "example.com?x",
-             "почта.рф",
-             "mailto:joe@example.com",
-             "mailto:joe@example.com?subject=Hello",
-             "joe@example.com",
-             "first.last+tag@sub.example.co.uk",
-             "_x_@example.org",
-             "o'neil@example.ie",
-             "jörg@example.de",
-         })
-        EXPECT_EQ(linksIn(link), Texts{std::string(link)});
+    for (const std::string link :
+         {"http://example.com", "https://example.com/", "HTTPS://EXAMPLE.COM/Path",
+          "https://user:pass@example.com:8080/a/b.html?q=1&r=%20#top",
+          "https://en.example.org/wiki/Graph_(discrete_mathematics)", "https://example.com/a,b;c/d",
+          "https://example.com/?q=[a]", "http://localhost:3000/x", "http://intranet/",
+          "http://192.168.1.1/admin", "http://[2001:db8::1]:8080/",
+          "https://münchen.example/straße", "https://例え.テスト/ページ",
+          "https://xn--mnchen-3ya.de", "ftp://ftp.example.net/pub/",
+          "ssh://git@host/repository.git", "myapp://open?item=5", "file:///home/user/a.txt"})
+        EXPECT_EQ(linksIn(link), Texts{link});
+    for (const std::string link :
+         {"www.example.com", "www.example.internal/x", "example.com", "example.co.uk/path?x=y",
+          "sub.domain.example.com.np", "example.photography", "example.com:8080", "example.com?x",
+          "почта.рф"})
+        EXPECT_EQ(linksIn(link), Texts{link});
+    for (const std::string link : {"mailto:joe@example.com", "mailto:joe@example.com?subject=Hello",
+                                   "joe@example.com", "first.last+tag@sub.example.co.uk",
+                                   "_x_@example.org", "o'neil@example.ie", "jörg@example.de"})
+        EXPECT_EQ(linksIn(link), Texts{link});
 }
 
 TEST(NSDataDetector, LeavesAloneWhatIsNoLink) {
-    for (const std::string_view text : {
-             "",
-             "hello",
-             "http://",
-             "http:///path",
-             "http://-example.com",
-             "http://exa_mple.com",
-             "http://.com",
-             "https://example.c0m",
-             "http://[::1",
-             "www.",
-             "www.example",
-             "e.g. this",
-             "i.e.",
-             "version 1.2.3",
-             "192.168.1.1",
-             "3.14",
-             "end.Start",
-             "object.method()",
-             "@example",
-             "@example.com",
-             "joe@",
-             "joe@example",
-             "joe@@example.com",
-             "joe.@example.com",
-             "jo..e@example.com",
-             "joe@-example.com",
-             "joe@example.c",
-             "a@b@example.com",
-             "/usr/share/example.com",
-             "mailto:joe",
-             "tel:5551234",
-             "C:\\example.com",
-             "\xFF\xFE",
-         })
+    for (const std::string text :
+         {"", "hello", "http://", "http:///path", "http://-example.com", "http://exa_mple.com",
+          "http://.com", "https://example.c0m", "http://[::1", "www.", "www.example",
+          "/usr/share/example.com", "mailto:joe", "tel:5551234", "C:\\example.com", "\xFF\xFE"})
+        EXPECT_TRUE(linksIn(text).empty()) << text;
+    for (const std::string text : {"e.g. this", "i.e.", "version 1.2.3", "192.168.1.1", "3.14",
+                                   "end.Start", "object.method()"})
+        EXPECT_TRUE(linksIn(text).empty()) << text;
+    for (const std::string text :
+         {"@example", "@example.com", "joe@", "joe@example", "joe@@example.com", "joe.@example.com",
+          "jo..e@example.com", "joe@-example.com", "joe@example.c", "a@b@example.com"})
         EXPECT_TRUE(linksIn(text).empty()) << text;
 }
 
@@ -121,9 +76,7 @@ TEST(NSDataDetector, GivesTheAddressAScheme) {
     EXPECT_EQ(detector->firstMatch("at https://example.com")->url, "https://example.com");
     EXPECT_EQ(detector->firstMatch("at https://example.com")->offset, 3u);
     EXPECT_FALSE(detector->firstMatch("none").has_value());
-}
-
-TEST(NSDataDetector, ExistsForLinksOnly) {
+    // There are detectors for links only.
     EXPECT_TRUE(NSDataDetector::make(NSTextCheckingType::link | NSTextCheckingType::date));
     EXPECT_FALSE(NSDataDetector::make(NSTextCheckingType::phoneNumber));
     EXPECT_FALSE(NSDataDetector::make({}));
