@@ -2,6 +2,11 @@
 
 #include <zorvan/platform/foundation/URL.h>
 
+// What a temporary URL gives does not end with it.
+static_assert(std::is_same_v<decltype(URL::root().lastPathComponent()), std::string>);
+static_assert(std::is_same_v<decltype(URL::root().pathExtension()), std::string>);
+static_assert(std::is_same_v<decltype(URL::root().path()), std::string>);
+
 namespace {
 URL file(std::string path) { return URL({.fileURLWithPath = std::move(path)}); }
 } // namespace
@@ -47,9 +52,72 @@ TEST(URL, escapesAndReadsBack) {
 }
 
 TEST(URL, refusesWhatIsNoURL) {
-    for (const char* text : {"", "nothing", "/a/b", "1http://a", "file:///a%zz", "file:///a%2",
-                             "file:///a%00b", "file://elsewhere/a", "file:a"})
+    for (const char* text : {"",
+                             "nothing",
+                             "/a/b",
+                             "1http://a",
+                             "file:///a%zz",
+                             "file:///a%2",
+                             "file:///a%00b",
+                             "file://elsewhere/a",
+                             "file:a",
+                             "file:///a b",
+                             "http://a.org/b c",
+                             "http://a b.org/",
+                             "http://a.org/%",
+                             "http://a.org/%4",
+                             "http://a.org/?%zz",
+                             "http://a.org/#%",
+                             "http://a.org/#b#c",
+                             "http://a.org:x/",
+                             "http://a.org:-1/",
+                             "http://a.org:1:2/",
+                             "http://a.org:65536/",
+                             "http://[::1/",
+                             "http://[1.2.3.4]/",
+                             "http://[::g]/",
+                             "http://[::1]x/",
+                             "http://a[1].org/",
+                             "http://a.org/[1]",
+                             "http://<a>/",
+                             "http://a.org/\"b\"",
+                             "http://a.org/b\\c",
+                             "http://a.org/{b}",
+                             "http://a.org/b|c",
+                             "http://a.org/b^c",
+                             "http://a.org/`b`",
+                             "http://a.org/b\nc",
+                             "http://a.org/b\tc",
+                             "http://a.org/\xC3",
+                             "http://me@you@a.org/",
+                             "mailto:joe@a.org?subject=a b"})
         EXPECT_FALSE(URL::make({.string = text})) << text;
+}
+
+TEST(URL, takesWhatIsOne) {
+    for (const char* text :
+         {"https://me:secret@a.org:8080/x/y.html?q=1&r[]=2#top", "http://[::1]:80/",
+          "http://a.org:/", "http://[fe80::1%25eth0]/", "mailto:joe@a.org",
+          "urn:isbn:0-486-27557-4", "http://a.org",
+          "data:text/plain;base64,QQ==", "http://a.org/%C3%A9", "http://\xC3\xA9.org/\xC3\xA9",
+          "x:", "http:///a", "http://a.org/a;b=c,d!$&'()*+"}) {
+        const auto url = URL::make({.string = text});
+        ASSERT_TRUE(url) << text;
+        EXPECT_EQ(url->absoluteString(), text);
+    }
+}
+
+TEST(URL, givesTextsWhereAViewWouldOutliveIt) {
+    const auto made = [] {
+        return file("/folder/quite a long name, too long to be kept in place.txt");
+    };
+    const auto last = made().deletingPathExtension().lastPathComponent();
+    const auto extension =
+        made().appendingPathExtension("a long extension that is allocated").pathExtension();
+    const auto path = made().path();
+    EXPECT_EQ(last, "quite a long name, too long to be kept in place");
+    EXPECT_EQ(extension, "a long extension that is allocated");
+    EXPECT_TRUE(path.starts_with("/folder/quite"));
 }
 
 TEST(URL, keepsTheRestOfOtherSchemes) {
@@ -58,4 +126,7 @@ TEST(URL, keepsTheRestOfOtherSchemes) {
     EXPECT_FALSE(url->isFileURL());
     EXPECT_EQ(url->path(), "/x/y.html");
     EXPECT_EQ(url->deletingPathExtension().absoluteString(), "https://a.org/x/y?q=1#top");
+    const URL longer = url->appendingPathComponent("a b?").appendingPathExtension("50%");
+    EXPECT_EQ(longer.absoluteString(), "https://a.org/x/y.html/a%20b%3F.50%25?q=1#top");
+    EXPECT_EQ(URL::make({.string = longer.absoluteString()}), longer);
 }
