@@ -11,7 +11,7 @@ namespace {
 URL file(std::string path) { return URL({.fileURLWithPath = std::move(path)}); }
 } // namespace
 
-TEST(URL, foldsPaths) {
+TEST(URL, FoldsPaths) {
     const std::pair<const char*, const char*> table[] = {
         {"/a/b", "/a/b"}, {"/a//b/", "/a/b"}, {"/a/./b/../c", "/a/c"}, {"/", "/"}, {"//a", "/a"},
         {"///", "/"},     {"/..", "/"},
@@ -21,7 +21,7 @@ TEST(URL, foldsPaths) {
     EXPECT_TRUE(file("relative").path().starts_with('/'));
 }
 
-TEST(URL, namesItsParts) {
+TEST(URL, NamesItsParts) {
     struct {
         const char *path, *last, *extension, *withoutExtension, *parent;
     } table[] = {
@@ -44,14 +44,14 @@ TEST(URL, namesItsParts) {
     EXPECT_EQ(file("/a").appendingPathComponent("b").appendingPathExtension("c").path(), "/a/b.c");
 }
 
-TEST(URL, escapesAndReadsBack) {
+TEST(URL, EscapesAndReadsBack) {
     const URL url = file("/tmp/caf\xC3\xA9 100% #1?.txt");
     EXPECT_EQ(url.absoluteString(), "file:///tmp/caf%C3%A9%20100%25%20%231%3F.txt");
     EXPECT_EQ(URL::make({.string = url.absoluteString()}), url);
     EXPECT_EQ(URL::make({.string = "file://localhost/a"}), file("/a"));
 }
 
-TEST(URL, refusesWhatIsNoURL) {
+TEST(URL, RefusesWhatIsNoURL) {
     for (const char* text : {"",
                              "nothing",
                              "/a/b",
@@ -94,7 +94,7 @@ TEST(URL, refusesWhatIsNoURL) {
         EXPECT_FALSE(URL::make({.string = text})) << text;
 }
 
-TEST(URL, takesWhatIsOne) {
+TEST(URL, TakesWhatIsOne) {
     for (const char* text :
          {"https://me:secret@a.org:8080/x/y.html?q=1&r[]=2#top", "http://[::1]:80/",
           "http://a.org:/", "http://[fe80::1%25eth0]/", "mailto:joe@a.org",
@@ -107,7 +107,7 @@ TEST(URL, takesWhatIsOne) {
     }
 }
 
-TEST(URL, givesTextsWhereAViewWouldOutliveIt) {
+TEST(URL, GivesTextsWhereAViewWouldOutliveIt) {
     const auto made = [] {
         return file("/folder/quite a long name, too long to be kept in place.txt");
     };
@@ -120,7 +120,7 @@ TEST(URL, givesTextsWhereAViewWouldOutliveIt) {
     EXPECT_TRUE(path.starts_with("/folder/quite"));
 }
 
-TEST(URL, keepsTheRestOfOtherSchemes) {
+TEST(URL, KeepsTheRestOfOtherSchemes) {
     const auto url = URL::make({.string = "https://a.org/x/y.html?q=1#top"});
     ASSERT_TRUE(url);
     EXPECT_FALSE(url->isFileURL());
